@@ -1,0 +1,7 @@
+#include "platform/core/application.h"
+
+namespace platform {
+
+std::string ApplicationTitle;
+
+}  // namespace platform

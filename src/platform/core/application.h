@@ -1,0 +1,10 @@
+#pragma once
+
+#include <string>
+
+namespace platform {
+
+// The caption of the program's window.
+extern std::string ApplicationTitle;
+
+}  // namespace platform

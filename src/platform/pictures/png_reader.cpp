@@ -1,0 +1,166 @@
+#include "platform/pictures/png_reader.h"
+
+#include <png.h>
+
+#include <csetjmp>
+#include <cstring>
+#include <vector>
+
+#include "platform/pictures/picture_limits.h"
+
+namespace platform {
+namespace {
+
+// libpng reports errors by longjmp, which skips C++ destructors. So every call
+// that can fail sits in one of the small functions below that arm setjmp
+// themselves and hold nothing with a destructor; buffers and the clean-up
+// guard live in DecodePng.
+
+constexpr std::size_t kSignatureBytes = 8;
+// Only ancillary chunks are cached or buffered once the unused ones are
+// skipped, so these bounds hardly bind; they are a second fence.
+constexpr png_uint_32 kChunkCacheMax = 128;
+constexpr png_alloc_size_t kChunkMallocMax = std::size_t{8} << 20;
+
+struct MemorySource {
+  const png_byte* data;
+  std::size_t size;
+  std::size_t offset;
+};
+
+struct PngShape {
+  png_uint_32 width;
+  png_uint_32 height;
+  int source_colour_type;
+  bool has_trns;
+  int bit_depth;
+  int channels;
+  std::size_t row_bytes;
+};
+
+[[noreturn]] void OnPngError(png_structp png, png_const_charp /*message*/) {
+  png_longjmp(png, 1);
+}
+
+void OnPngWarning(png_structp /*png*/, png_const_charp /*message*/) {}
+
+void ReadFromMemory(png_structp png, png_bytep out, std::size_t count) {
+  auto* source = static_cast<MemorySource*>(png_get_io_ptr(png));
+  if (count > source->size - source->offset) png_error(png, "read past the end");
+  std::memcpy(out, source->data + source->offset, count);
+  source->offset += count;
+}
+
+// Reads the header chunks and sets the transforms; false on any libpng error.
+bool ReadPngHeader(png_structp png, png_infop info, PngShape* shape) {
+  if (setjmp(png_jmpbuf(png))) return false;
+  png_read_info(png, info);
+  shape->source_colour_type = png_get_color_type(png, info);
+  shape->has_trns = png_get_valid(png, info, PNG_INFO_tRNS) != 0;
+  const int colour = shape->source_colour_type;
+  if (colour == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);
+  if (colour == PNG_COLOR_TYPE_GRAY && png_get_bit_depth(png, info) < 8) {
+    png_set_expand_gray_1_2_4_to_8(png);
+  }
+  if (shape->has_trns) png_set_tRNS_to_alpha(png);
+  if (png_get_bit_depth(png, info) == 16) png_set_strip_16(png);
+  // tRNS on grey makes grey + alpha, which has to end as RGBA like grey + alpha
+  // itself, not as a two-channel buffer.
+  if (colour == PNG_COLOR_TYPE_GRAY_ALPHA || (colour == PNG_COLOR_TYPE_GRAY && shape->has_trns)) {
+    png_set_gray_to_rgb(png);
+  }
+  png_set_interlace_handling(png);
+  png_read_update_info(png, info);
+  shape->width = png_get_image_width(png, info);
+  shape->height = png_get_image_height(png, info);
+  shape->bit_depth = png_get_bit_depth(png, info);
+  shape->channels = png_get_channels(png, info);
+  shape->row_bytes = png_get_rowbytes(png, info);
+  return true;
+}
+
+// Reads every row, then the chunks up to IEND, whose CRCs and presence are
+// checked only there.
+bool ReadPngRows(png_structp png, png_infop info, png_bytepp rows) {
+  if (setjmp(png_jmpbuf(png))) return false;
+  png_read_image(png, rows);
+  png_read_end(png, info);
+  return true;
+}
+
+class ReadStructGuard {
+ public:
+  ReadStructGuard(png_structp png, png_infop info) : png_(png), info_(info) {}
+  ReadStructGuard(const ReadStructGuard&) = delete;
+  ReadStructGuard& operator=(const ReadStructGuard&) = delete;
+  ~ReadStructGuard() { png_destroy_read_struct(&png_, info_ != nullptr ? &info_ : nullptr, nullptr); }
+
+ private:
+  png_structp png_;
+  png_infop info_;
+};
+
+void SetReadLimits(png_structp png, const PictureLimits& limits) {
+  const auto side = static_cast<png_uint_32>(limits.max_side);
+  png_set_user_limits(png, side, side);
+  png_set_chunk_cache_max(png, kChunkCacheMax);
+  png_set_chunk_malloc_max(png, kChunkMallocMax);
+  // Skip every ancillary chunk but tRNS, and every unknown chunk: the
+  // compressed ones (zTXt, iTXt, iCCP) are then never inflated.
+  png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
+  // Errors libpng calls benign (for instance a bad Adler-32 after the last
+  // row) would otherwise only warn and let a damaged file through.
+  png_set_benign_errors(png, 0);
+}
+
+PixelFormat FormatFor(const PngShape& shape) {
+  switch (shape.source_colour_type) {
+    case PNG_COLOR_TYPE_GRAY:
+      return shape.has_trns ? PixelFormat::RGBA8888 : PixelFormat::I8;
+    case PNG_COLOR_TYPE_RGB:
+    case PNG_COLOR_TYPE_PALETTE:
+      return shape.has_trns ? PixelFormat::RGBA8888 : PixelFormat::RGB888;
+    default:
+      return PixelFormat::RGBA8888;
+  }
+}
+
+}  // namespace
+
+std::shared_ptr<TPixmap> DecodePng(std::span<const std::uint8_t> bytes,
+                                   const PictureLimits& limits) {
+  if (bytes.size() < kSignatureBytes || png_sig_cmp(bytes.data(), 0, kSignatureBytes) != 0) {
+    return nullptr;
+  }
+  if (limits.max_side <= 0) return nullptr;
+
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, OnPngError, OnPngWarning);
+  if (png == nullptr) return nullptr;
+  png_infop info = png_create_info_struct(png);
+  const ReadStructGuard guard(png, info);
+  if (info == nullptr) return nullptr;
+
+  MemorySource source{bytes.data(), bytes.size(), 0};
+  png_set_read_fn(png, &source, ReadFromMemory);
+  SetReadLimits(png, limits);
+
+  PngShape shape{};
+  if (!ReadPngHeader(png, info, &shape)) return nullptr;
+
+  const PixelFormat format = FormatFor(shape);
+  const int channels = BytesPerPixel(format);
+  if (shape.bit_depth != 8 || shape.channels != channels ||
+      shape.row_bytes != std::size_t{shape.width} * static_cast<std::size_t>(channels) ||
+      !FitsPictureLimits(shape.width, shape.height, channels, limits)) {
+    return nullptr;
+  }
+
+  auto pixmap = std::make_shared<TPixmap>(static_cast<int>(shape.width),
+                                          static_cast<int>(shape.height), format);
+  std::vector<png_bytep> rows(shape.height);
+  for (png_uint_32 y = 0; y < shape.height; ++y) rows[y] = pixmap->Row(static_cast<int>(y));
+  if (!ReadPngRows(png, info, rows.data())) return nullptr;
+  return pixmap;
+}
+
+}  // namespace platform
