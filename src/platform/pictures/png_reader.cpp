@@ -108,8 +108,9 @@ void SetReadLimits(png_structp png, const PictureLimits& limits) {
   // Skip every ancillary chunk but tRNS, and every unknown chunk: the
   // compressed ones (zTXt, iTXt, iCCP) are then never inflated.
   png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
-  // Errors libpng calls benign (for instance a bad Adler-32 after the last
-  // row) would otherwise only warn and let a damaged file through.
+  // Errors libpng calls benign (image data running on past the last row, a
+  // tRNS chunk of the wrong length, ...) would otherwise only warn and let a
+  // damaged file through.
   png_set_benign_errors(png, 0);
 }
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -142,6 +144,7 @@ class PngKinds : public testing::TestWithParam<PngCase> {
 TEST_P(PngKinds, DecodesToTheExpectedBuffer) {
   const PngCase& c = GetParam();
   const auto png = EncodePng(c.spec);
+  ASSERT_EQ(png.at(28), c.spec.interlaced ? 1 : 0) << "IHDR interlace method";
   const auto pixmap = DecodePicture(png);
   ASSERT_NE(pixmap, nullptr);
   EXPECT_EQ(pixmap->Format(), c.format);

@@ -3,24 +3,26 @@
 #include <SDL2/SDL.h>
 
 #include <cstdlib>
-#include <cstring>
-#include <string>
 
 #include "platform/display/display.h"
 
 namespace platform {
 namespace {
 
-// Video drivers that show nothing on screen. SDL falls back to them when no
-// display is reachable; a demo that runs invisibly for ever helps nobody, so
-// they are taken only when asked for by name.
-bool Invisible(const char* driver) {
-  return std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0;
-}
-
-bool AskedFor(const char* driver) {
-  const char* requested = std::getenv("SDL_VIDEODRIVER");
-  return requested && std::strstr(requested, driver) != nullptr;
+// The desktop to open windows on, when SDL_VIDEODRIVER does not name a video
+// driver: X11 where DISPLAY is set, else Wayland where WAYLAND_DISPLAY is.
+// SDL would otherwise try every driver it has, print a complaint from the
+// Wayland library, and finally fall back to an invisible off-screen driver on
+// which the demo would run for ever unseen.
+const char* DesktopDriver() {
+  const auto set = [](const char* name) {
+    const char* value = std::getenv(name);
+    return value && *value;
+  };
+  if (set("SDL_VIDEODRIVER")) return nullptr;  // the user's choice stands
+  if (set("DISPLAY")) return "x11";
+  if (set("WAYLAND_DISPLAY")) return "wayland";
+  throw DisplayError("no display to open a window on (DISPLAY is not set)");
 }
 
 }  // namespace
@@ -34,13 +36,8 @@ void StartSdlVideo() {
   // Closing the window is only a request, reported once as such.
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
 
+  if (const char* driver = DesktopDriver()) SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) throw DisplayError(SDL_GetError());
-  const char* driver = SDL_GetCurrentVideoDriver();
-  if (driver && Invisible(driver) && !AskedFor(driver)) {
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    throw DisplayError(std::string("no display to open a window on (SDL offered its ") + driver +
-                       " driver)");
-  }
 }
 
 void StopSdlVideo() { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
