@@ -57,6 +57,7 @@ struct JpegJob {
   JpegColour colour;
   JpegScans scans;
   int quality;
+  bool optimise_tables;
   const std::uint8_t* samples;
   const jpeg_scan_info* script;
   int script_scans;
@@ -79,6 +80,7 @@ bool RunLibjpeg(JpegWriteSession* s, const JpegJob* job) {
   }
   jpeg_set_defaults(&s->cinfo);
   jpeg_set_quality(&s->cinfo, job->quality, TRUE);
+  s->cinfo.optimize_coding = job->optimise_tables ? TRUE : FALSE;
   if (job->scans == JpegScans::kProgressive) jpeg_simple_progression(&s->cinfo);
   if (job->script != nullptr) {
     s->cinfo.scan_info = job->script;
@@ -221,7 +223,7 @@ std::vector<std::uint8_t> EncodeTga(int width, int height, const std::vector<Rgb
 }
 
 std::vector<std::uint8_t> EncodeJpeg(int width, int height, const std::vector<std::uint8_t>& samples,
-                                     JpegColour colour, JpegScans scans, int quality) {
+                                     JpegColour colour, JpegScans scans, int quality, bool optimise_tables) {
   const std::size_t components = colour == JpegColour::kGrey ? 1 : colour == JpegColour::kRgb ? 3 : 4;
   if (width <= 0 || height <= 0 ||
       samples.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * components) {
@@ -232,7 +234,7 @@ std::vector<std::uint8_t> EncodeJpeg(int width, int height, const std::vector<st
     if (colour != JpegColour::kGrey) throw std::invalid_argument("EncodeJpeg: scan scripts are grey only");
     script = ScanPerCoefficient(scans == JpegScans::kScanPerCoefficientTwice);
   }
-  const JpegJob job{width, height, colour, scans, quality, samples.data(),
+  const JpegJob job{width, height, colour, scans, quality, optimise_tables, samples.data(),
                     script.empty() ? nullptr : script.data(), static_cast<int>(script.size())};
   auto session = std::make_unique<JpegWriteSession>();
   const bool ok = RunLibjpeg(session.get(), &job);

@@ -41,7 +41,7 @@ enum class JpegScans {
 // `samples`: 1 (grey), 3 (r, g, b) or 4 (c, m, y, k) bytes a pixel.
 std::vector<std::uint8_t> EncodeJpeg(int width, int height, const std::vector<std::uint8_t>& samples,
                                      JpegColour colour, JpegScans scans = JpegScans::kBaseline,
-                                     int quality = 95);
+                                     int quality = 95, bool optimise_tables = false);
 
 // A fresh directory under the test temp folder, removed with its content.
 class ScratchDir {

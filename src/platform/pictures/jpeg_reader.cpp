@@ -7,6 +7,7 @@
 #include <jpeglib.h>
 
 #include <csetjmp>
+#include <cstdint>
 #include <limits>
 
 #include "platform/pictures/picture_limits.h"
@@ -100,6 +101,21 @@ long WorkingMemoryCap(const PictureLimits& limits) {
   return static_cast<long>(wanted > kLongMax ? kLongMax : wanted);
 }
 
+// A sequential Huffman-coded scan spends at least two bits on every block
+// (a DC code and an EOB code, each one bit at best), so a file shorter than
+// that cannot fill the picture; refusing it before the buffer is allocated
+// keeps a few hundred bytes from costing the whole decoded size. Progressive
+// files are read in full inside jpeg_start_decompress, before any buffer of
+// ours; arithmetic coding has no such floor.
+bool DataCanFill(const jpeg_decompress_struct& cinfo, std::size_t file_size) {
+  if (cinfo.progressive_mode || cinfo.arith_code) return true;
+  std::uint64_t blocks = 0;
+  for (int c = 0; c < cinfo.num_components; ++c) {
+    blocks += std::uint64_t{cinfo.comp_info[c].width_in_blocks} * cinfo.comp_info[c].height_in_blocks;
+  }
+  return file_size >= blocks / 4;
+}
+
 }  // namespace
 
 std::shared_ptr<TPixmap> DecodeJpeg(std::span<const std::uint8_t> bytes,
@@ -130,7 +146,10 @@ std::shared_ptr<TPixmap> DecodeJpeg(std::span<const std::uint8_t> bytes,
       return nullptr;
   }
   const int channels = BytesPerPixel(format);
-  if (!FitsPictureLimits(cinfo.image_width, cinfo.image_height, channels, limits)) return nullptr;
+  if (!FitsPictureLimits(cinfo.image_width, cinfo.image_height, channels, limits) ||
+      !DataCanFill(cinfo, bytes.size())) {
+    return nullptr;
+  }
 
   if (!StartJpegOutput(session.get())) return nullptr;
   if (cinfo.output_width != cinfo.image_width || cinfo.output_height != cinfo.image_height ||

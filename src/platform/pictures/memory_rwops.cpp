@@ -23,7 +23,7 @@ Sint64 SDLCALL Seek(SDL_RWops* context, Sint64 offset, int whence) {
     default: state->overran = true; return -1;
   }
   const auto size = static_cast<Sint64>(state->size);
-  // Both operands lie within ±2^63 / 2 in practice; reject rather than wrap.
+  // 0 <= base <= size, so neither bound below can overflow.
   if ((offset > 0 && offset > size - base) || (offset < 0 && offset < -base)) {
     state->overran = true;
     return -1;

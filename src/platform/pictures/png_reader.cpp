@@ -31,6 +31,7 @@ struct MemorySource {
 struct PngShape {
   png_uint_32 width;
   png_uint_32 height;
+  int file_bits_per_pixel;
   int source_colour_type;
   bool has_trns;
   int bit_depth;
@@ -56,6 +57,7 @@ bool ReadPngHeader(png_structp png, png_infop info, PngShape* shape) {
   if (setjmp(png_jmpbuf(png))) return false;
   png_read_info(png, info);
   shape->source_colour_type = png_get_color_type(png, info);
+  shape->file_bits_per_pixel = png_get_channels(png, info) * png_get_bit_depth(png, info);
   shape->has_trns = png_get_valid(png, info, PNG_INFO_tRNS) != 0;
   const int colour = shape->source_colour_type;
   if (colour == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);
@@ -114,6 +116,36 @@ void SetReadLimits(png_structp png, const PictureLimits& limits) {
   png_set_benign_errors(png, 0);
 }
 
+std::uint32_t ReadBe32(std::span<const std::uint8_t> bytes, std::size_t at) {
+  return (std::uint32_t{bytes[at]} << 24) | (std::uint32_t{bytes[at + 1]} << 16) |
+         (std::uint32_t{bytes[at + 2]} << 8) | std::uint32_t{bytes[at + 3]};
+}
+
+// Total length of the IDAT chunks, walking chunk headers only; a broken chain
+// just ends the walk (libpng reports it later).
+std::uint64_t ImageDataBytes(std::span<const std::uint8_t> bytes) {
+  std::uint64_t total = 0;
+  std::size_t at = kSignatureBytes;
+  while (bytes.size() - at >= 12) {
+    const std::uint64_t length = ReadBe32(bytes, at);
+    if (std::memcmp(bytes.data() + at + 4, "IDAT", 4) == 0) total += length;
+    if (std::memcmp(bytes.data() + at + 4, "IEND", 4) == 0 || length > bytes.size() - at - 12) break;
+    at += static_cast<std::size_t>(length) + 12;
+  }
+  return total;
+}
+
+// Deflate packs at most 258 bytes into 2 bits (1032:1), so image data shorter
+// than the pixels over 1032 cannot be whole. Checked before the buffer is
+// allocated, so that a short file claiming a big picture costs nothing.
+// The divisor leaves a margin for rounding in the zlib stream.
+bool ImageDataCanFill(const PngShape& shape, std::span<const std::uint8_t> bytes) {
+  constexpr std::uint64_t kBelowMaxDeflateRatio = 1100;
+  const std::uint64_t pixel_bytes = std::uint64_t{shape.width} * shape.height *
+                                    static_cast<std::uint64_t>(shape.file_bits_per_pixel) / 8;
+  return ImageDataBytes(bytes) >= pixel_bytes / kBelowMaxDeflateRatio;
+}
+
 PixelFormat FormatFor(const PngShape& shape) {
   switch (shape.source_colour_type) {
     case PNG_COLOR_TYPE_GRAY:
@@ -152,7 +184,7 @@ std::shared_ptr<TPixmap> DecodePng(std::span<const std::uint8_t> bytes,
   const int channels = BytesPerPixel(format);
   if (shape.bit_depth != 8 || shape.channels != channels ||
       shape.row_bytes != std::size_t{shape.width} * static_cast<std::size_t>(channels) ||
-      !FitsPictureLimits(shape.width, shape.height, channels, limits)) {
+      !FitsPictureLimits(shape.width, shape.height, channels, limits) || !ImageDataCanFill(shape, bytes)) {
     return nullptr;
   }
 

@@ -6,21 +6,32 @@ namespace {
 constexpr std::uint8_t kOpaque = 255;
 
 // Pass 1: copy every pixel as RGBA, alpha 0 where it is of the mask colour.
-void CopyWithAlpha(const TPixmap& source, MaskColour mask, TPixmap& out) {
-  const bool grey = source.Format() == PixelFormat::I8;
+void CopyRgbWithAlpha(const TPixmap& source, MaskColour mask, TPixmap& out) {
+  const auto width = static_cast<std::size_t>(source.Width());
   for (int y = 0; y < source.Height(); ++y) {
     const std::uint8_t* in = source.Row(y);
     std::uint8_t* px = out.Row(y);
-    for (int x = 0; x < source.Width(); ++x, px += 4) {
-      if (grey) {
-        px[0] = px[1] = px[2] = in[x];
-      } else {
-        px[0] = in[3 * x];
-        px[1] = in[3 * x + 1];
-        px[2] = in[3 * x + 2];
-      }
-      const bool masked = px[0] == mask.r && px[1] == mask.g && px[2] == mask.b;
-      px[3] = masked ? 0 : kOpaque;
+    for (std::size_t x = 0; x < width; ++x, in += 3, px += 4) {
+      const std::uint8_t r = in[0], g = in[1], b = in[2];
+      px[0] = r;
+      px[1] = g;
+      px[2] = b;
+      px[3] = (r == mask.r && g == mask.g && b == mask.b) ? 0 : kOpaque;
+    }
+  }
+}
+
+void CopyGreyWithAlpha(const TPixmap& source, MaskColour mask, TPixmap& out) {
+  const auto width = static_cast<std::size_t>(source.Width());
+  // An intensity can only match a grey mask colour.
+  const bool grey_mask = mask.r == mask.g && mask.g == mask.b;
+  for (int y = 0; y < source.Height(); ++y) {
+    const std::uint8_t* in = source.Row(y);
+    std::uint8_t* px = out.Row(y);
+    for (std::size_t x = 0; x < width; ++x, px += 4) {
+      const std::uint8_t v = in[x];
+      px[0] = px[1] = px[2] = v;
+      px[3] = (grey_mask && v == mask.r) ? 0 : kOpaque;
     }
   }
 }
@@ -63,7 +74,11 @@ void RecolourMasked(TPixmap& out) {
 std::shared_ptr<TPixmap> MaskPixmap(const TPixmap& source, MaskColour mask) {
   if (source.Format() != PixelFormat::I8 && source.Format() != PixelFormat::RGB888) return nullptr;
   auto out = std::make_shared<TPixmap>(source.Width(), source.Height(), PixelFormat::RGBA8888);
-  CopyWithAlpha(source, mask, *out);
+  if (source.Format() == PixelFormat::I8) {
+    CopyGreyWithAlpha(source, mask, *out);
+  } else {
+    CopyRgbWithAlpha(source, mask, *out);
+  }
   RecolourMasked(*out);
   return out;
 }

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,8 @@ struct PngCase {
   PixelFormat format;
   std::vector<std::uint8_t> pixels;  // expected, row-major
 };
+
+void PrintTo(const PngCase& c, std::ostream* os) { *os << c.name; }
 
 PngSpec Spec(int width, int height, PngColour colour, int depth, std::vector<std::uint16_t> samples) {
   PngSpec spec;
@@ -280,6 +283,26 @@ TEST(PngImageData, DataBeyondThePictureIsNoPicture) {
   testing_support::RefreshPngChunkCrc(bomb, {"IDAT", at, static_cast<std::uint32_t>(data.size())});
 
   EXPECT_EQ(DecodePicture(bomb), nullptr);
+}
+
+// The reader refuses image data too short to inflate to the whole picture
+// (deflate tops out at 1032:1); a real picture of one flat colour comes close
+// to that ratio and must still read.
+TEST(PngImageData, FlatPictureNearTheDeflateLimitReads) {
+  platform::RegisterDefaultPictureReaders();
+  constexpr int kSide = 1024;
+  PngSpec spec = Spec(kSide, kSide, PngColour::kRgba, 8, {});
+  spec.samples.assign(std::size_t{kSide} * kSide * 4, 0);
+  const auto png = EncodePng(spec);
+  std::size_t idat_bytes = 0;
+  for (const auto& chunk : ListPngChunks(png)) {
+    if (chunk.type == "IDAT") idat_bytes += chunk.length;
+  }
+  ASSERT_GT(spec.samples.size() / idat_bytes, 900u) << "the fixture should compress close to the limit";
+  const auto pixmap = DecodePicture(png);
+  ASSERT_NE(pixmap, nullptr);
+  EXPECT_EQ(pixmap->Width(), kSide);
+  EXPECT_EQ(pixmap->Row(kSide - 1)[4 * kSide - 1], 0);
 }
 
 }  // namespace
