@@ -70,7 +70,8 @@ std::vector<Argb> Copy(platform::ConstArgbView view) {
   if (differing == 0) return ::testing::AssertionSuccess();
 
   const char* out = std::getenv("MOSAIC_TEST_OUTPUT");
-  std::filesystem::path folder = out ? out : ".";
+  const std::filesystem::path folder =
+      out ? std::filesystem::path(out) : std::filesystem::temp_directory_path() / "mosaic-test-output";
   std::error_code ignored;
   std::filesystem::create_directories(folder, ignored);
   WriteRgbPng(folder / (name + "-actual.png"), actual.width, actual.height, Copy(actual));
