@@ -7,4 +7,9 @@ void RegisterDrawFigures();    // magnified and reduced draws, memcpy, pixman
 void RegisterSetUpFigure();    // the demo's whole set-up, in a fresh process each time
 void RegisterWindowFigures();  // one pass into an X window, and a bare SDL present
 
+// The set-up figure times each run in a fresh copy of this program, which
+// finds itself started for that and runs SetUpRunMain() instead.
+bool IsSetUpRun();
+int SetUpRunMain();
+
 }  // namespace bench

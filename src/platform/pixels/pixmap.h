@@ -7,6 +7,7 @@
 
 #include "platform/core/object.h"
 #include "platform/pixels/pixel_format.h"
+#include "platform/pixels/pixel_memory.h"
 
 namespace platform {
 
@@ -30,15 +31,15 @@ class TPixmap : public Object {
     return Row(y) + static_cast<std::size_t>(x) * BytesPerPixel(format_);
   }
 
-  std::span<std::uint8_t> Bytes() { return bytes_; }
-  std::span<const std::uint8_t> Bytes() const { return bytes_; }
+  std::span<std::uint8_t> Bytes() { return {bytes_.data(), bytes_.size()}; }
+  std::span<const std::uint8_t> Bytes() const { return {bytes_.data(), bytes_.size()}; }
 
  private:
   int width_;
   int height_;
   PixelFormat format_;
   std::size_t pitch_;
-  std::vector<std::uint8_t> bytes_;
+  PixelMemory bytes_;
 };
 
 }  // namespace platform

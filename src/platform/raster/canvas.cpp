@@ -7,7 +7,9 @@ namespace platform {
 
 Canvas::Canvas(int width, int height) : width_(width), height_(height) {
   if (width <= 0 || height <= 0) throw std::invalid_argument("canvas size must be positive");
-  pixels_.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), kOpaqueBlack);
+  const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+  memory_ = PixelMemory(count * sizeof(Argb));
+  std::fill_n(Pixels(), count, kOpaqueBlack);
 }
 
 void Canvas::Fill(const Rect& area, Argb colour) {
