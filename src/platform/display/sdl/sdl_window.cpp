@@ -28,6 +28,7 @@ SdlWindow::SdlWindow(const WindowRequest& request) {
     StopSdlVideo();
     throw DisplayError(reason);
   }
+  created_at_ = SDL_GetTicks();
   SDL_GetWindowSize(window_, &width_, &height_);
   cursor_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
   if (cursor_) SDL_SetCursor(cursor_);
@@ -65,6 +66,14 @@ void SdlWindow::Present(const Canvas& frame) {
 }
 
 void SdlWindow::SettlePosition() {
+  // A window manager reports the frame's borders within a few tens of
+  // milliseconds; without one they never come, and asking costs a round trip
+  // to the display on every poll, so stop asking after a while.
+  constexpr Uint32 kBordersDeadlineMs = 2000;
+  if (SDL_GetTicks() - created_at_ > kBordersDeadlineMs) {
+    position_settled_ = true;
+    return;
+  }
   int top = 0, left = 0, bottom = 0, right = 0;
   if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) != 0) return;
   if (top == 0 && left == 0 && bottom == 0 && right == 0) return;  // not known yet

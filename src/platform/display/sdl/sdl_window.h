@@ -32,6 +32,7 @@ class SdlWindow final : public Display {
   int wanted_x_ = 0;
   int wanted_y_ = 0;
   bool position_settled_ = false;
+  Uint32 created_at_ = 0;
 };
 
 }  // namespace platform
