@@ -1,13 +1,13 @@
 #include "platform/pictures/tga_reader.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <optional>
 
 #include "platform/pictures/byte_order.h"
 #include "platform/pictures/memory_rwops.h"
 #include "platform/pictures/picture_limits.h"
+#include "platform/pictures/sdl_image_library.h"
 #include "platform/pictures/sdl_surface_pixmap.h"
 
 namespace platform {
@@ -140,9 +140,11 @@ std::shared_ptr<TPixmap> DecodeTga(std::span<const std::uint8_t> bytes,
   const bool keep_alpha = KeepsAlpha(*header, bytes);
   if (!FitsPictureLimits(header->width, header->height, keep_alpha ? 4 : 3, limits)) return nullptr;
 
+  const LoadTgaFunction load_tga = SdlImageLoadTga();
+  if (load_tga == nullptr) return nullptr;
   const MemoryRWops source(bytes);
   if (source.get() == nullptr) return nullptr;
-  const SurfacePtr surface(IMG_LoadTGA_RW(source.get()));
+  const SurfacePtr surface(load_tga(source.get()));
   if (surface == nullptr || source.Overran()) return nullptr;
   if (static_cast<std::uint64_t>(surface->w) != header->width ||
       static_cast<std::uint64_t>(surface->h) != header->height) {
