@@ -191,20 +191,40 @@ class XServer:
 
     def window_of(self, pid, timeout=10.0, proc=None):
         """The program's top-level client window, found by _NET_WM_PID, once
-        it is mapped (screenshots of an unmapped window fail)."""
+        it is mapped (screenshots of an unmapped window fail). Woken by the
+        server's map notices, so that the first frames are not missed."""
         pid_atom = self.atom("_NET_WM_PID")
-        deadline = time.monotonic() + timeout
-        while time.monotonic() < deadline:
-            try:
-                for w in self.windows():
-                    prop = w.get_full_property(pid_atom, Xatom.CARDINAL)
-                    if prop and prop.value[0] == pid and self.is_viewable(w):
-                        return w
-            except error.BadWindow:
-                pass  # a window went away during the walk
-            if proc is not None and proc.poll() is not None:
-                raise AssertionError(f"the program ended ({proc.returncode}) before its window appeared")
-            time.sleep(0.01)
+
+        def ours(w):
+            prop = w.get_full_property(pid_atom, Xatom.CARDINAL)
+            return prop is not None and prop.value[0] == pid and self.is_viewable(w)
+
+        watcher = display.Display(self.name)
+        try:
+            watcher.screen().root.change_attributes(event_mask=X.SubstructureNotifyMask)
+            watcher.sync()
+            deadline = time.monotonic() + timeout
+            while time.monotonic() < deadline:
+                try:
+                    for w in self.windows():
+                        if ours(w):
+                            return w
+                except error.BadWindow:
+                    pass  # a window went away during the walk
+                if proc is not None and proc.poll() is not None:
+                    raise AssertionError(f"the program ended ({proc.returncode}) before its window appeared")
+                select.select([watcher.fileno()], [], [], 0.05)
+                while watcher.pending_events():
+                    e = watcher.next_event()
+                    if e.type == X.MapNotify:
+                        w = self.display.create_resource_object("window", e.window.id)
+                        try:
+                            if ours(w):
+                                return w
+                        except error.BadWindow:
+                            pass
+        finally:
+            watcher.close()
         raise AssertionError(f"no window with _NET_WM_PID {pid} within {timeout} s")
 
     def client_origin(self, window):
@@ -454,6 +474,7 @@ class Watch:
     keep_unmatched: int = 3
 
     def __post_init__(self):
+        self.began = time.monotonic()
         self.rect = self.rect or self.server.visible_rect(self.window)
         self._match = self.refs.matcher(self.rect)
 
@@ -468,8 +489,10 @@ class Watch:
         end = time.monotonic()
         frame = self._match(image.data)
         kept = None
-        if frame < 0 and sum(c.raw is not None for c in self.captures) < self.keep_unmatched:
-            kept = image.data
+        if frame < 0:  # keep a few different ones to show
+            kept_before = [c.raw for c in self.captures if c.raw is not None]
+            if len(kept_before) < self.keep_unmatched and image.data not in kept_before:
+                kept = image.data
         capture = Capture(start, end, frame, kept)
         self.captures.append(capture)
         return capture
@@ -589,9 +612,14 @@ def check_sequence(watch, out_dir, name, from_start=True):
         raise AssertionError("no screenshots")
     expected = refs.expected_runs(len(runs) * 20 + 40)
     if from_start:
-        if runs[0][0] != expected[0][0]:
+        # From the moment the window was found: the blank frame first, unless
+        # the grabs paused over it (and maybe copy 1).
+        k = next((k for k in range(3) if expected[k][0] == runs[0][0]), None)
+        pause = runs[0][1].end - watch.began
+        due = sum(p for _, p in expected[:k or 0]) * PASS_SECONDS
+        if k is None or pause < MISSED_FRAME_COVER * due:
             raise AssertionError(f"the first frame seen is frame {runs[0][0]}, not the blank one")
-        return _walk(runs, expected, 0)
+        return _walk(runs, expected, k)
     # Begun mid-animation: most frames come twice a cycle, so try each place
     # the first one stands.
     starts = [p for p in range(18) if expected[p][0] == runs[0][0]]

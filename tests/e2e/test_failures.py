@@ -94,8 +94,17 @@ def test_unreadable_picture_gives_a_black_window_and_the_null_object_report(
     assert not server.is_viewable(window)
 
 
-def test_without_a_display_the_failure_is_reported_and_the_program_ends(build, demo):
-    run = demo(harness.clean_env())
+def unused_display():
+    number = next(n for n in range(900, 1000)
+                  if not os.path.exists(f"/tmp/.X11-unix/X{n}") and not os.path.exists(f"/tmp/.X{n}-lock"))
+    return f":{number}"
+
+
+@pytest.mark.parametrize("where", ["unset", "no_server"])
+def test_without_a_display_the_failure_is_reported_and_the_program_ends(where, demo):
+    # Rather than running for ever in an invisible off-screen window.
+    env = harness.clean_env() if where == "unset" else harness.clean_env(DISPLAY=unused_display())
+    run = demo(env)
     assert run.wait(10.0) == 1
     assert run.stdout().startswith("CreateGraphics failed:"), run.stdout()
     assert NULL_OBJECT in run.stderr()
