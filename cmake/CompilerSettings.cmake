@@ -7,3 +7,11 @@ if(MOSAIC_SANITIZE)
                       -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
 endif()
+
+# Coverage for libFuzzer in everything the fuzzer links, with the same
+# sanitizers; only the fuzzer itself links libFuzzer's main.
+if(MOSAIC_FUZZ)
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all
+                      -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()

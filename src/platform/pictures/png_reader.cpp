@@ -22,10 +22,20 @@ constexpr std::size_t kSignatureBytes = 8;
 constexpr png_uint_32 kChunkCacheMax = 128;
 constexpr png_alloc_size_t kChunkMallocMax = std::size_t{8} << 20;
 
+// Compressed image data a file may still hold once every row is read. A
+// valid stream has only its end there (a few bytes, or empty blocks), yet
+// libpng inflates whatever follows to the end before it complains: at about
+// 1000:1 a 256 MiB file would keep it busy for minutes.
+constexpr std::size_t kMaxImageDataAfterRows = 4096;
+constexpr png_uint_32 kIdatType = 0x49444154;  // "IDAT"
+
 struct MemorySource {
   const png_byte* data;
   std::size_t size;
   std::size_t offset;
+  png_uint_32 height;  // known once the header is read
+  bool interlaced;
+  std::size_t image_data_after_rows;
 };
 
 struct PngShape {
@@ -34,6 +44,7 @@ struct PngShape {
   int file_bits_per_pixel;
   int source_colour_type;
   bool has_trns;
+  bool interlaced;
   int bit_depth;
   int channels;
   std::size_t row_bytes;
@@ -45,9 +56,21 @@ struct PngShape {
 
 void OnPngWarning(png_structp /*png*/, png_const_charp /*message*/) {}
 
+// libpng checks the end of the image data as soon as it has the last row
+// (of the last pass), while the rows are still being read.
+bool AllRowsRead(png_structp png, const MemorySource& source) {
+  return source.interlaced ? png_get_current_pass_number(png) >= 7
+                           : png_get_current_row_number(png) >= source.height;
+}
+
 void ReadFromMemory(png_structp png, png_bytep out, std::size_t count) {
   auto* source = static_cast<MemorySource*>(png_get_io_ptr(png));
   if (count > source->size - source->offset) png_error(png, "read past the end");
+  if ((png_get_io_state(png) & PNG_IO_CHUNK_DATA) != 0 && AllRowsRead(png, *source) &&
+      png_get_io_chunk_type(png) == kIdatType) {
+    source->image_data_after_rows += count;
+    if (source->image_data_after_rows > kMaxImageDataAfterRows) png_error(png, "image data past the picture");
+  }
   std::memcpy(out, source->data + source->offset, count);
   source->offset += count;
 }
@@ -59,6 +82,7 @@ bool ReadPngHeader(png_structp png, png_infop info, PngShape* shape) {
   shape->source_colour_type = png_get_color_type(png, info);
   shape->file_bits_per_pixel = png_get_channels(png, info) * png_get_bit_depth(png, info);
   shape->has_trns = png_get_valid(png, info, PNG_INFO_tRNS) != 0;
+  shape->interlaced = png_get_interlace_type(png, info) != PNG_INTERLACE_NONE;
   const int colour = shape->source_colour_type;
   if (colour == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);
   if (colour == PNG_COLOR_TYPE_GRAY && png_get_bit_depth(png, info) < 8) {
@@ -114,6 +138,9 @@ void SetReadLimits(png_structp png, const PictureLimits& limits) {
   // tRNS chunk of the wrong length, ...) would otherwise only warn and let a
   // damaged file through.
   png_set_benign_errors(png, 0);
+  // A damaged ancillary chunk is an error too, not a warning: libpng would
+  // drop a tRNS with a bad CRC and hand back the picture without its alpha.
+  png_set_crc_action(png, PNG_CRC_DEFAULT, PNG_CRC_ERROR_QUIT);
 }
 
 std::uint32_t ReadBe32(std::span<const std::uint8_t> bytes, std::size_t at) {
@@ -173,12 +200,14 @@ std::shared_ptr<TPixmap> DecodePng(std::span<const std::uint8_t> bytes,
   const ReadStructGuard guard(png, info);
   if (info == nullptr) return nullptr;
 
-  MemorySource source{bytes.data(), bytes.size(), 0};
+  MemorySource source{bytes.data(), bytes.size(), 0, PNG_UINT_32_MAX, false, 0};
   png_set_read_fn(png, &source, ReadFromMemory);
   SetReadLimits(png, limits);
 
   PngShape shape{};
   if (!ReadPngHeader(png, info, &shape)) return nullptr;
+  source.height = shape.height;
+  source.interlaced = shape.interlaced;
 
   const PixelFormat format = FormatFor(shape);
   const int channels = BytesPerPixel(format);
