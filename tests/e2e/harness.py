@@ -6,6 +6,7 @@ more for whatever a crash left behind.
 """
 
 import atexit
+import ctypes
 import os
 import select
 import shutil
@@ -57,11 +58,17 @@ def stop_all():
 atexit.register(stop_all)
 
 
-def _default_signals():
+_libc = ctypes.CDLL(None, use_errno=True)
+PR_SET_PDEATHSIG = 1
+
+
+def _child_setup():
     # A shell without job control starts background jobs with SIGINT ignored,
     # and the ignored state survives exec; the program must see a plain start.
     signal.signal(signal.SIGINT, signal.SIG_DFL)
     signal.signal(signal.SIGTERM, signal.SIG_DFL)
+    # Should the suite itself be killed, what it started ends too.
+    _libc.prctl(PR_SET_PDEATHSIG, signal.SIGTERM, 0, 0, 0)
 
 
 def clean_env(**extra):
@@ -84,7 +91,7 @@ class XServer:
                  f"{width}x{height}x24", "-nolisten", "tcp", "-noreset"],
                 pass_fds=[write_fd], stdin=subprocess.DEVNULL,
                 stdout=subprocess.DEVNULL, stderr=open(self.tmp / "xvfb.log", "wb"),
-                preexec_fn=_default_signals))
+                preexec_fn=_child_setup))
             os.close(write_fd)
             self.name = ":" + _read_line(read_fd, timeout=15.0, what="Xvfb's display number")
         finally:
@@ -105,7 +112,7 @@ class XServer:
             ["openbox", "--sm-disable"], env=clean_env(DISPLAY=self.name, XDG_CONFIG_HOME=str(config),
                                                        HOME=str(self.tmp)),
             stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-            stderr=open(self.tmp / "openbox.log", "wb"), preexec_fn=_default_signals))
+            stderr=open(self.tmp / "openbox.log", "wb"), preexec_fn=_child_setup))
         # openbox announces itself before it has finished starting, and a
         # window mapped in between may never be managed (measured: about one
         # start in five). It is ready once it maps a probe window of ours.
@@ -260,6 +267,20 @@ class XServer:
         window.set_input_focus(X.RevertToParent, X.CurrentTime)
         self.display.sync()
 
+    def ask_wm_to_activate(self, window):
+        """_NET_ACTIVE_WINDOW, as a taskbar sends it: the window manager
+        raises and focuses the window."""
+        message = xevent.ClientMessage(window=window, client_type=self.atom("_NET_ACTIVE_WINDOW"),
+                                       data=(32, [2, X.CurrentTime, 0, 0, 0]))
+        self.root.send_event(message, event_mask=X.SubstructureRedirectMask | X.SubstructureNotifyMask)
+        self.display.sync()
+
+    def wait_for_focus(self, window, timeout=3.0):
+        deadline = time.monotonic() + timeout
+        while self.focused().id != window.id:
+            assert time.monotonic() < deadline, "the window did not get the focus"
+            time.sleep(0.01)
+
     def focused(self):
         return self.display.get_input_focus().focus
 
@@ -280,6 +301,8 @@ class HelperWindow:
         self.wm_delete = self.display.intern_atom("WM_DELETE_WINDOW")
         self.window.set_wm_protocols([self.wm_delete])
         self.window.set_wm_hints(flags=1, input=1)  # InputHint: accepts the focus
+        # USPosition: a window manager keeps it where asked, off the program's window.
+        self.window.set_wm_normal_hints(flags=1, x=x, y=y)
         self.window.map()
         self.display.sync()
         self.close_requests = 0
@@ -338,7 +361,7 @@ class Demo:
         self.proc = _track(subprocess.Popen(
             [str(Path(binary).resolve())], env=env, cwd=self.workdir, stdin=subprocess.DEVNULL,
             stdout=self._out, stderr=stderr if stderr is not None else self._err,
-            preexec_fn=_default_signals))
+            preexec_fn=_child_setup))
         self.pid = self.proc.pid
 
     def alive(self):

@@ -1,11 +1,7 @@
 """A close request from the window manager only notes the request: the
 window stays mapped and the animation goes on until Escape."""
 
-import time
-
 import pytest
-from Xlib import X
-from Xlib.protocol import event as xevent
 
 import harness
 
@@ -45,15 +41,8 @@ def test_wm_delete_window_message_is_ignored(wm, references, xserver, demo, out_
 
 
 def activate(server, window):
-    """Asks the window manager to focus `window`, as a taskbar would."""
-    message = xevent.ClientMessage(window=window, client_type=server.atom("_NET_ACTIVE_WINDOW"),
-                                   data=(32, [2, X.CurrentTime, 0, 0, 0]))
-    server.root.send_event(message, event_mask=X.SubstructureRedirectMask | X.SubstructureNotifyMask)
-    server.display.sync()
-    deadline = time.monotonic() + 3.0
-    while server.focused().id != window.id:
-        assert time.monotonic() < deadline, "the window manager did not focus the window"
-        time.sleep(0.01)
+    server.ask_wm_to_activate(window)
+    server.wait_for_focus(window)
 
 
 def test_alt_f4_under_openbox_is_ignored(references, xserver, demo, out_dir):

@@ -55,11 +55,11 @@ def read_all(fd, timeout):
 PNG_HEADER_ONLY = b"\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0"
 
 
-@pytest.mark.parametrize("picture", ["missing", "text", "png_header_only", "png_cut_in_half"])
+@pytest.mark.parametrize("picture", ["missing", "empty", "text", "png_header_only", "png_cut_in_half"])
 def test_unreadable_picture_gives_a_black_window_and_the_null_object_report(
         picture, build, xserver, demo, tmp_path):
     sprite = build.sprite.read_bytes()
-    content = {"missing": None, "text": b"just some words\n", "png_header_only": PNG_HEADER_ONLY,
+    content = {"missing": None, "empty": b"", "text": b"just some words\n", "png_header_only": PNG_HEADER_ONLY,
                "png_cut_in_half": sprite[:len(sprite) // 2]}[picture]
     binary = harness.program_folder(build.mosaic, tmp_path, content)
     server = xserver()

@@ -106,36 +106,45 @@ def test_other_keys_change_nothing(shipped, xserver, demo, out_dir):
     assert run.stdout() == "" and run.stderr() == ""
 
 
-def test_escape_then_focus_to_another_window_in_the_same_pass_is_dropped(shipped, xserver, demo,
+@pytest.mark.parametrize("wm", [False, True], ids=["no-wm", "openbox"])
+def test_escape_then_focus_to_another_window_in_the_same_pass_is_dropped(wm, shipped, xserver, demo,
                                                                           out_dir):
-    server = xserver()
+    server = xserver(wm=wm)
     # Away from the client area at (448, 156), so screenshots stay whole.
     other = harness.HelperWindow(server, x=10, y=10)
+    other_here = server.display.create_resource_object("window", other.window.id)
     try:
         run, window, watch = start_watching(server, demo, shipped)
         watch.run(0.5)
         assert server.focused().id == window.id, "the program's window does not have the focus"
         watch.wait_for_change()
-        # One batch: the key reaches the program's window, then the focus
-        # moves, all well inside the routine's 150 ms sleep.
-        # One connection, so the server takes the requests in this order.
+        # One batch on one connection, so the server takes it in this order:
+        # the key reaches the program's window, then the focus moves (at
+        # once, or through the window manager), well inside the routine's
+        # 150 ms sleep.
         code = server.keycode("Escape")
         xtest.fake_input(server.display, X.KeyPress, code)
         xtest.fake_input(server.display, X.KeyRelease, code)
-        server.display.create_resource_object("window", other.window.id).set_input_focus(
-            X.RevertToParent, X.CurrentTime)
+        if wm:
+            server.ask_wm_to_activate(other_here)
+        else:
+            other_here.set_input_focus(X.RevertToParent, X.CurrentTime)
         server.display.sync()
         watch.run(1.2)
         assert run.alive(), "the Escape before the focus switch ended the program"
         assert server.focused().id == other.window.id
         report = harness.check_sequence(watch, out_dir, "focus", from_start=True)
+        assert report.positions >= 8
 
         # Back to the program: a later Escape ends it.
-        server.focus(window)
+        if wm:
+            server.ask_wm_to_activate(window)
+        else:
+            server.focus(window)
+        server.wait_for_focus(window)
         watch.run(0.4)
         assert run.alive()
         server.tap("Escape")
         assert run.wait(3.0) == 0
-        assert report.positions >= 8
     finally:
         other.close()
