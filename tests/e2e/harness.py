@@ -2,7 +2,8 @@
 
 Everything started here is recorded and stopped by process id, in reverse
 order, by stop_all(): the fixtures call it after every test, and atexit once
-more for whatever a crash left behind.
+more for whatever a crash left behind. Should the suite be killed outright,
+the kernel ends its children (PR_SET_PDEATHSIG).
 """
 
 import atexit
@@ -86,12 +87,12 @@ class XServer:
         self.tmp = Path(tmp or tempfile.mkdtemp(prefix="mosaic-x-"))
         read_fd, write_fd = os.pipe()
         try:
-            self.proc = _track(subprocess.Popen(
-                ["Xvfb", "-displayfd", str(write_fd), "-screen", "0",
-                 f"{width}x{height}x24", "-nolisten", "tcp", "-noreset"],
-                pass_fds=[write_fd], stdin=subprocess.DEVNULL,
-                stdout=subprocess.DEVNULL, stderr=open(self.tmp / "xvfb.log", "wb"),
-                preexec_fn=_child_setup))
+            with open(self.tmp / "xvfb.log", "wb") as log:
+                self.proc = _track(subprocess.Popen(
+                    ["Xvfb", "-displayfd", str(write_fd), "-screen", "0",
+                     f"{width}x{height}x24", "-nolisten", "tcp", "-noreset"],
+                    pass_fds=[write_fd], stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                    stderr=log, preexec_fn=_child_setup))
             os.close(write_fd)
             self.name = ":" + _read_line(read_fd, timeout=15.0, what="Xvfb's display number")
         finally:
@@ -108,11 +109,12 @@ class XServer:
     def _start_openbox(self):
         config = self.tmp / "config"
         config.mkdir(exist_ok=True)  # empty: openbox falls back to its stock rc.xml
-        self.openbox = _track(subprocess.Popen(
-            ["openbox", "--sm-disable"], env=clean_env(DISPLAY=self.name, XDG_CONFIG_HOME=str(config),
-                                                       HOME=str(self.tmp)),
-            stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-            stderr=open(self.tmp / "openbox.log", "wb"), preexec_fn=_child_setup))
+        with open(self.tmp / "openbox.log", "wb") as log:
+            self.openbox = _track(subprocess.Popen(
+                ["openbox", "--sm-disable"],
+                env=clean_env(DISPLAY=self.name, XDG_CONFIG_HOME=str(config), HOME=str(self.tmp)),
+                stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=log,
+                preexec_fn=_child_setup))
         # openbox announces itself before it has finished starting, and a
         # window mapped in between may never be managed (measured: about one
         # start in five). It is ready once it maps a probe window of ours.
