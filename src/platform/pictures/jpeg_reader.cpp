@@ -106,9 +106,9 @@ long WorkingMemoryCap(const PictureLimits& limits) {
 // that cannot fill the picture; refusing it before the buffer is allocated
 // keeps a few hundred bytes from costing the whole decoded size. Progressive
 // files are read in full inside jpeg_start_decompress, before any buffer of
-// ours; arithmetic coding has no such floor.
+// ours, and stop at the first bit missing.
 bool DataCanFill(const jpeg_decompress_struct& cinfo, std::size_t file_size) {
-  if (cinfo.progressive_mode || cinfo.arith_code) return true;
+  if (cinfo.progressive_mode) return true;
   std::uint64_t blocks = 0;
   for (int c = 0; c < cinfo.num_components; ++c) {
     blocks += std::uint64_t{cinfo.comp_info[c].width_in_blocks} * cinfo.comp_info[c].height_in_blocks;
@@ -131,6 +131,11 @@ std::shared_ptr<TPixmap> DecodeJpeg(std::span<const std::uint8_t> bytes,
   }
 
   jpeg_decompress_struct& cinfo = session->cinfo;
+  // An arithmetic coder may drop the zero bytes a scan ends with, so there
+  // is no floor on its data: a 137-byte file stood for an 11585 x 11585
+  // picture and cost seconds and 650 MB. Few programs write such files and
+  // browsers do not read them.
+  if (cinfo.arith_code) return nullptr;
   PixelFormat format;
   switch (cinfo.jpeg_color_space) {
     case JCS_GRAYSCALE:
