@@ -7,6 +7,9 @@ The unit tests load every file listed in manifest.tsv through LoadPixmap and
 compare the outcome with the line's second column: "none" (no picture) or
 "WxH FORMAT crc32:XXXXXXXX", the CRC-32 of the decoded rows without padding.
 
+Inputs the fuzzer found stay in files/ as found (named fuzz-*), listed in
+fuzz-regressions.tsv, whose lines are copied into the manifest.
+
 The expected pixels come from what this script encodes (PNG, BMP, TGA) or
 from PIL's own decoder (JPEG), never from the readers under test. Files are
 written byte for byte by hand except the JPEGs PIL encodes, so damaged ones
