@@ -21,6 +21,20 @@
 #define UNPOISON(p, n) ((void)(p), (void)(n))
 #endif
 
+// Under valgrind the arena's blocks are announced as heap blocks, so that
+// memcheck checks accesses to them and counts them in its leak search. The
+// client requests cost a few instructions when valgrind is not there.
+#if __has_include(<valgrind/memcheck.h>)
+#include <valgrind/memcheck.h>
+#define ANNOUNCE_BLOCK(p, n, zeroed) VALGRIND_MALLOCLIKE_BLOCK((p), (n), 0, (zeroed))
+#define RETIRE_BLOCK(p) VALGRIND_FREELIKE_BLOCK((p), 0)
+#define MAKE_NOACCESS(p, n) VALGRIND_MAKE_MEM_NOACCESS((p), (n))
+#else
+#define ANNOUNCE_BLOCK(p, n, zeroed) ((void)(p), (void)(n), (void)(zeroed))
+#define RETIRE_BLOCK(p) ((void)(p))
+#define MAKE_NOACCESS(p, n) ((void)(p), (void)(n))
+#endif
+
 namespace platform {
 namespace {
 
@@ -49,6 +63,7 @@ PixelArena::PixelArena(std::size_t capacity) {
   capacity_ = capacity;
   // Advice only: without transparent huge pages this changes nothing.
   madvise(base_, capacity_, MADV_HUGEPAGE);
+  MAKE_NOACCESS(mapping_, mapping_bytes_);
 }
 
 PixelArena::~PixelArena() {
@@ -92,6 +107,7 @@ std::uint8_t* PixelArena::Allocate(std::size_t bytes, bool zeroed) {
     top_ += footprint;
   }
   std::uint8_t* block = base_ + offset;
+  ANNOUNCE_BLOCK(block, bytes, zeroed);
   UNPOISON(block, bytes);
   POISON(block + bytes, footprint - bytes);
   // Memory never handed out before is still the kernel's zeros.
@@ -108,6 +124,7 @@ void PixelArena::Release(std::uint8_t* block, std::size_t bytes) {
   std::size_t offset = static_cast<std::size_t>(block - base_);
   std::size_t size = Footprint(bytes);
   POISON(block, size);
+  RETIRE_BLOCK(block);
   // Merge with the free ranges on either side.
   auto after = free_.lower_bound(offset);
   if (after != free_.end() && after->first == offset + size) {
