@@ -93,14 +93,7 @@ bool ResetPeakRss() {
   return clear.good();
 }
 
-// A reader stuck in a loop kills the test process instead of the run.
-class Watchdog {
- public:
-  explicit Watchdog(unsigned seconds) { ::alarm(seconds); }
-  Watchdog(const Watchdog&) = delete;
-  Watchdog& operator=(const Watchdog&) = delete;
-  ~Watchdog() { ::alarm(0); }
-};
+using testing_support::Watchdog;
 
 class PictureCorpus : public testing::TestWithParam<CorpusCase> {
  protected:
@@ -162,3 +155,4 @@ TEST(PictureCorpusManifest, ListsEveryFileOnceAndNothingElse) {
 }
 
 }  // namespace
+#include "support/watchdog.h"

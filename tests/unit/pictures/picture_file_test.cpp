@@ -12,6 +12,7 @@
 #include "platform/pictures/picture_loader.h"
 #include "support/picture_fixtures.h"
 #include "support/png_writer.h"
+#include "support/watchdog.h"
 
 namespace {
 
@@ -22,15 +23,7 @@ using testing_support::Rgba;
 using testing_support::ScratchDir;
 using testing_support::WriteBytesFile;
 
-// A read that blocks (a FIFO opened for reading) or never ends (a device)
-// kills the test process instead of hanging the run.
-class Watchdog {
- public:
-  explicit Watchdog(unsigned seconds) { ::alarm(seconds); }
-  Watchdog(const Watchdog&) = delete;
-  Watchdog& operator=(const Watchdog&) = delete;
-  ~Watchdog() { ::alarm(0); }
-};
+using testing_support::Watchdog;
 
 std::vector<std::uint8_t> SmallPng() {
   testing_support::PngSpec spec;
