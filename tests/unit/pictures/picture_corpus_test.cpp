@@ -20,6 +20,7 @@
 
 #include "picture_test_util.h"
 #include "platform/pictures/picture_loader.h"
+#include "support/watchdog.h"
 
 namespace {
 
@@ -155,4 +156,3 @@ TEST(PictureCorpusManifest, ListsEveryFileOnceAndNothingElse) {
 }
 
 }  // namespace
-#include "support/watchdog.h"
